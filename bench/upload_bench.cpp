@@ -27,7 +27,8 @@ constexpr int kRecords = 2000;
 
 // About the size of a full upload document: a head, then 14 CR LF lines per record.
 std::string document() {
-  std::string out = "<callsign>|Q1AAA\r\n<software>|quillon\r\n<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<qso_body>\r\n";
+  std::string out =
+      "<callsign>|Q1AAA\r\n<software>|quillon\r\n<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<qso_body>\r\n";
   char line[128];
   for (int i = 0; i < kRecords; ++i) {
     out += "<qso_record>\r\n";
@@ -67,12 +68,11 @@ void BM_LayerUpload(benchmark::State& state) {
   auto inet = platform::make_internet();
   const platform::InetHandle session = inet->open();
   int notices = 0;
-  inet->set_status_callback(session, [&](platform::InetHandle, std::uintptr_t, std::uint32_t,
-                                         const void*, std::uint32_t) { ++notices; });
+  inet->set_status_callback(
+      session, [&](platform::InetHandle, std::uintptr_t, std::uint32_t, const void*, std::uint32_t) { ++notices; });
   for (auto _ : state) {
-    const platform::InetHandle c =
-        inet->connect(session, "127.0.0.1", s.server.port(), "Q1AAA", "secret",
-                      platform::kServiceFtp, platform::kFlagAsync, 1);
+    const platform::InetHandle c = inet->connect(session, "127.0.0.1", s.server.port(), "Q1AAA", "secret",
+                                                 platform::kServiceFtp, platform::kFlagAsync, 1);
     if (c == 0 || !inet->put_file(c, s.path, "/log/layer.qso", platform::kTransferAscii, 1)) {
       state.SkipWithError("upload failed");
       break;
@@ -87,8 +87,7 @@ BENCHMARK(BM_LayerUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlToolUpload(benchmark::State& state) {
   Setup& s = setup();
-  const std::string url =
-      "ftp://Q1AAA:secret@127.0.0.1:" + std::to_string(s.server.port()) + "/log/tool.qso";
+  const std::string url = "ftp://Q1AAA:secret@127.0.0.1:" + std::to_string(s.server.port()) + "/log/tool.qso";
   std::vector<std::string> args = {"/usr/bin/curl", "-s", "-P", "-", "-B", "-T", s.path, url};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
